@@ -40,6 +40,17 @@ bool CpuHasFastBfloat16() {
 #endif
 }
 
+// Module::to(dtype) of this libtorch casts every tensor, an index buffer too; Python's casts
+// only the floating-point ones, as here.
+void CastFloatingState(torch::jit::Module& net, c10::ScalarType type) {
+  for (at::Tensor t : net.parameters()) {
+    if (t.is_floating_point()) t.set_data(t.to(type));
+  }
+  for (at::Tensor t : net.buffers()) {
+    if (t.is_floating_point()) t.set_data(t.to(type));
+  }
+}
+
 // On a CPU with bf16 dot products the network runs about three times faster in bfloat16, for
 // under 0.01 dB; the model casts its features to the type of its "net". Elsewhere bf16 is
 // slower or missing, so the float weights stay. A probe on a short input falls back to float
@@ -51,12 +62,12 @@ void UseBfloat16WhereFast(torch::jit::Module& module, const std::string& method)
     return;
   }
   torch::jit::Module net = module.attr("net").toModule();
-  net.to(torch::kBFloat16);
+  CastFloatingState(net, torch::kBFloat16);
   try {
     c10::InferenceMode inference;
     module.get_method(method)({torch::zeros({4096, 2})});
   } catch (const std::exception&) {
-    net.to(torch::kFloat);
+    CastFloatingState(net, torch::kFloat);
   }
 }
 
