@@ -252,6 +252,9 @@ def main():
     ap.add_argument("--fine-sets", type=int, choices=range(1, len(um.FINE_SPANS) + 1), default=None,
                     help="1: fine layers below ~2.4 kHz; 2: also a second set up to ~9.6 kHz "
                          "(default: as the --init checkpoint has, else 1)")
+    ap.add_argument("--harmonics", action="store_true",
+                    help="let the fine layers read each row's harmonics and sub-harmonics (they "
+                         "start unused; a checkpoint given to --init that has them keeps them)")
     ap.add_argument("--freeze", action="store_true",
                     help="train only those layers; the rest keeps its weights and statistics")
     ap.add_argument("--stack", type=float, default=0.0,
@@ -306,7 +309,10 @@ def main():
     fine = args.fine if args.fine is not None else (um.fine_width(init["state"]) if init else 0)
     # At least one set where --fine adds layers to a checkpoint without them.
     sets = args.fine_sets or max(1, um.fine_sets(init["state"]) if init else 0)
-    net = um.VocalUNet(channels, context, masks, fine, sets)
+    harmonics = args.harmonics or bool(init and um.fine_harmonics(init["state"]))
+    if harmonics and not fine:
+        sys.exit("train.py: --harmonics feeds the --fine layers; there are none")
+    net = um.VocalUNet(channels, context, masks, fine, sets, harmonics)
     print("parameters:", sum(p.numel() for p in net.parameters()), flush=True)
     if init:
         # A checkpoint without the time context loads into a network with one: the context

@@ -128,6 +128,61 @@ class TimeContext(nn.Module):
 FINE_SPANS = [112, 256]
 FINE_DILATIONS = [1, 2, 4, 8]
 FINE_REACH = 1 + sum(FINE_DILATIONS)  # frames they add to what a mask value sees, per side
+# A voice's partials sit at whole multiples of its fundamental and move together with it;
+# a row's candidate fundamentals (1/3, 1/2) and upper partials (2, 3) lie far beyond what
+# a few 3x3 convolutions reach, so the fine layers may read them directly.
+HARMONICS = [1.0 / 3.0, 0.5, 2.0, 3.0]
+
+
+def row_of_bin(b: float) -> int:
+    """The row that holds STFT bin b (rounded), or N_ROWS where there is none."""
+    k = int(round(b))
+    if k < 1 or k > N_BINS - 2:
+        return N_ROWS
+    row = 0
+    for first, width, rows in BANDS:
+        if k < first + width * rows:
+            return row + (k - first) // width
+        row += rows
+    return N_ROWS
+
+
+def harmonic_rows(rows: int) -> Tensor:
+    """For each factor of HARMONICS and each of the lowest `rows` rows, the row holding that
+    multiple of its centre frequency (N_ROWS, a row of zeros, where the spectrum ends)."""
+    centre: List[float] = []
+    for first, width, n in BANDS:
+        centre.extend(first + width * r + (width - 1) / 2.0 for r in range(n))
+    return torch.tensor([row_of_bin(f * centre[r]) for f in HARMONICS for r in range(rows)],
+                        dtype=torch.long)
+
+
+class Harmonics(nn.Module):
+    """Each low row's view of its harmonics and sub-harmonics (HARMONICS): the input over all
+    rows, narrowed by a 1x1 convolution (cheap to gather), read at those rows and mixed into
+    the fine layers' first hidden layer. The last convolution starts at zero, so fine layers
+    trained without it load and behave unchanged."""
+
+    def __init__(self, cin: int, width: int, rows: int, narrow: int = 8) -> None:
+        super().__init__()
+        self.rows = rows
+        self.narrow = narrow
+        self.count = len(HARMONICS)  # TorchScript cannot read the global list
+        self.inp = nn.Conv2d(cin, narrow, 1)
+        self.out = nn.Conv2d(narrow * len(HARMONICS), width, 1, bias=False)
+        nn.init.zeros_(self.out.weight)
+        # Derived from the layout, so not stored in checkpoints.
+        self.register_buffer("src", harmonic_rows(rows), persistent=False)
+
+    def forward(self, full: Tensor) -> Tensor:
+        p = F.leaky_relu(self.inp(full), 0.1)
+        b, n, t, _ = p.shape
+        p = F.pad(p, [0, 1])  # the zero row N_ROWS, where the spectrum ends
+        # Rows first, so the gather (and its gradient) moves whole blocks: along the last
+        # dimension it took longer than all the fine layers' convolutions.
+        g = p.permute(3, 0, 2, 1).contiguous().index_select(0, self.src)  # [H * rows, B, T, n]
+        g = g.reshape(self.count, self.rows, b, t, n).permute(2, 0, 4, 3, 1)
+        return self.out(g.reshape(b, self.count * n, t, self.rows))
 
 
 class FineLow(nn.Module):
@@ -135,17 +190,22 @@ class FineLow(nn.Module):
     their neighbours, and correct the mask's logit there. The last convolution starts at zero,
     so weights trained without it load and behave unchanged."""
 
-    def __init__(self, cin: int, width: int, masks: int, rows: int) -> None:
+    def __init__(self, cin: int, width: int, masks: int, rows: int,
+                 harmonics: bool = False) -> None:
         super().__init__()
         self.rows = rows
         self.inp = Block(cin, width)
+        self.harm = nn.ModuleList([Harmonics(cin, width, rows)] if harmonics else [])
         self.layers = nn.ModuleList([Block(width, width, 1, d, d) for d in FINE_DILATIONS])
         self.out = nn.Conv2d(width, masks, 1)
         nn.init.zeros_(self.out.weight)
         nn.init.zeros_(self.out.bias)
 
-    def forward(self, x: Tensor) -> Tensor:
-        h = self.inp(x)
+    def forward(self, full: Tensor) -> Tensor:
+        """full: the input over all N_ROWS rows -> the logit's correction over `rows`."""
+        h = self.inp(full[:, :, :, : self.rows])
+        for harm in self.harm:
+            h = h + harm(full)
         for layer in self.layers:
             h = h + layer(h)
         return self.out(h)
@@ -160,12 +220,14 @@ class VocalUNet(nn.Module):
     """Convolutions and nearest upsampling only (no transposed convolutions: slow in libtorch)."""
 
     def __init__(self, ch: List[int] = [16, 24, 32, 48, 64], context: List[int] = [],
-                 masks: int = 1, fine: int = 0, fine_sets: int = 1) -> None:
+                 masks: int = 1, fine: int = 0, fine_sets: int = 1,
+                 harmonics: bool = False) -> None:
         super().__init__()
         # fine: width of the full-resolution layers over the low rows (0: none); fine_sets:
-        # how many of FINE_SPANS have them.
+        # how many of FINE_SPANS have them; harmonics: whether they read each row's harmonics.
         sets = FINE_SPANS[:fine_sets] if fine > 0 else []
-        self.fine = nn.ModuleList([FineLow(N_FEAT + ch[0], fine, masks, r) for r in sets])
+        self.fine = nn.ModuleList([FineLow(N_FEAT + ch[0], fine, masks, r, harmonics)
+                                   for r in sets])
         self.ctx = TimeContext(ch[4], 2 * ch[4], context)
         self.inp = Block(N_FEAT, ch[0])
         self.enc = nn.ModuleList([nn.Sequential(Block(ch[i], ch[i + 1], 2),
@@ -191,10 +253,10 @@ class VocalUNet(nn.Module):
 
     def refine(self, x: Tensor, h: Tensor, logit: Tensor) -> Tensor:
         """The mask from the trunk's logit, corrected over the low rows where there are fine layers."""
+        full = torch.cat([x, h], 1)
         for fine in self.fine:
             r = fine.rows
-            low = torch.cat([x[:, :, :, :r], h[:, :, :, :r]], 1)
-            logit = torch.cat([logit[:, :, :, :r] + fine(low), logit[:, :, :, r:]], 3)
+            logit = torch.cat([logit[:, :, :, :r] + fine(full), logit[:, :, :, r:]], 3)
         return torch.sigmoid(logit)
 
     def forward(self, x: Tensor) -> Tensor:
@@ -304,6 +366,11 @@ def soften_mask(net: VocalUNet, sharpness: float) -> None:
         out.bias.data *= sharpness
 
 
+def fine_harmonics(state: Dict[str, Tensor]) -> bool:
+    """Whether the checkpoint's fine layers read each row's harmonics."""
+    return "fine.0.harm.0.out.weight" in state
+
+
 def mask_count(state: Dict[str, Tensor]) -> int:
     """1: one mask for both channels; 2: one per channel (read from the output layer)."""
     return int(state["out.weight"].shape[0])
@@ -311,7 +378,8 @@ def mask_count(state: Dict[str, Tensor]) -> int:
 
 def build_separator(state: Dict[str, Tensor], ch: List[int],
                     context: List[int] = [], sharpness: float = 1.0) -> UNetSeparator:
-    net = VocalUNet(ch, context, mask_count(state), fine_width(state), fine_sets(state))
+    net = VocalUNet(ch, context, mask_count(state), fine_width(state), fine_sets(state),
+                    fine_harmonics(state))
     net.load_state_dict(state)
     net.eval()
     fold_batchnorm(net)

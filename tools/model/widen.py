@@ -63,17 +63,18 @@ def main():
     masks = um.mask_count(ckpt["state"])
     fine = um.fine_width(ckpt["state"])
     sets = um.fine_sets(ckpt["state"])
+    harmonics = um.fine_harmonics(ckpt["state"])
     wide_fine = fine if args.fine is None else args.fine
     if wide_fine > 0 and fine == 0:
         sys.exit("widen.py: the checkpoint has no fine layers to widen (train.py --fine adds them)")
     if wide_fine < fine:
         sys.exit(f"widen.py: fine layers {fine} wide cannot narrow to {wide_fine}")
     torch.manual_seed(0)
-    net = um.VocalUNet(channels, context, masks, wide_fine, sets)
+    net = um.VocalUNet(channels, context, masks, wide_fine, sets, harmonics)
     state = widened_state(ckpt["state"], net.state_dict())
     net.load_state_dict(state)
     # The wide network must compute what the narrow one did.
-    narrow = um.VocalUNet(ckpt["channels"], context, masks, fine, sets)
+    narrow = um.VocalUNet(ckpt["channels"], context, masks, fine, sets, harmonics)
     narrow.load_state_dict(ckpt["state"])
     x = torch.randn(1, um.N_FEAT, 64, um.N_ROWS)
     with torch.no_grad():
