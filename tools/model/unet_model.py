@@ -134,27 +134,20 @@ FINE_REACH = 1 + sum(FINE_DILATIONS)  # frames they add to what a mask value see
 HARMONICS = [1.0 / 3.0, 0.5, 2.0, 3.0]
 
 
-def row_of_bin(b: float) -> int:
-    """The row that holds STFT bin b (rounded), or N_ROWS where there is none."""
-    k = int(round(b))
-    if k < 1 or k > N_BINS - 2:
-        return N_ROWS
-    row = 0
-    for first, width, rows in BANDS:
-        if k < first + width * rows:
-            return row + (k - first) // width
-        row += rows
-    return N_ROWS
-
-
 def harmonic_rows(rows: int) -> Tensor:
     """For each factor of HARMONICS and each of the lowest `rows` rows, the row holding that
     multiple of its centre frequency (N_ROWS, a row of zeros, where the spectrum ends)."""
+    bin_row = row_index().tolist()
     centre: List[float] = []
     for first, width, n in BANDS:
         centre.extend(first + width * r + (width - 1) / 2.0 for r in range(n))
-    return torch.tensor([row_of_bin(f * centre[r]) for f in HARMONICS for r in range(rows)],
-                        dtype=torch.long)
+    src: List[int] = []
+    for f in HARMONICS:
+        for r in range(rows):
+            k = int(round(f * centre[r]))
+            # DC and the last bin (which only borrows the last row) hold no partial.
+            src.append(bin_row[k] if 1 <= k <= N_BINS - 2 else N_ROWS)
+    return torch.tensor(src, dtype=torch.long)
 
 
 class Harmonics(nn.Module):
@@ -253,6 +246,8 @@ class VocalUNet(nn.Module):
 
     def refine(self, x: Tensor, h: Tensor, logit: Tensor) -> Tensor:
         """The mask from the trunk's logit, corrected over the low rows where there are fine layers."""
+        if len(self.fine) == 0:
+            return torch.sigmoid(logit)
         full = torch.cat([x, h], 1)
         for fine in self.fine:
             r = fine.rows
