@@ -137,15 +137,17 @@ HARMONICS = [1.0 / 3.0, 0.5, 2.0, 3.0]
 def harmonic_rows(rows: int) -> Tensor:
     """For each factor of HARMONICS and each of the lowest `rows` rows, the row holding that
     multiple of its centre frequency (N_ROWS, a row of zeros, where the spectrum ends)."""
-    bin_row = row_index().tolist()
-    centre: List[float] = []
-    for first, width, n in BANDS:
-        centre.extend(first + width * r + (width - 1) / 2.0 for r in range(n))
+    rows_of_bins = row_index()
+    # A row's centre is the mean of its own bins (the last bin only borrows the last row).
+    own = rows_of_bins[:-1]
+    centre = torch.zeros(N_ROWS, dtype=torch.float64).index_add_(
+        0, own, torch.arange(own.numel(), dtype=torch.float64)) / torch.bincount(own)
+    bin_row = rows_of_bins.tolist()
     src: List[int] = []
     for f in HARMONICS:
         for r in range(rows):
-            k = int(round(f * centre[r]))
-            # DC and the last bin (which only borrows the last row) hold no partial.
+            k = int(round(f * float(centre[r])))
+            # DC and the last bin hold no partial.
             src.append(bin_row[k] if 1 <= k <= N_BINS - 2 else N_ROWS)
     return torch.tensor(src, dtype=torch.long)
 
@@ -159,7 +161,6 @@ class Harmonics(nn.Module):
     def __init__(self, cin: int, width: int, rows: int, narrow: int = 8) -> None:
         super().__init__()
         self.rows = rows
-        self.narrow = narrow
         self.count = len(HARMONICS)  # TorchScript cannot read the global list
         self.inp = nn.Conv2d(cin, narrow, 1)
         self.out = nn.Conv2d(narrow * len(HARMONICS), width, 1, bias=False)
