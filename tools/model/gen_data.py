@@ -25,7 +25,7 @@ from multiprocessing import Pool
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sepdata.accompaniment import PARTS  # noqa: E402
 from sepdata.items import SPLITS, make_item  # noqa: E402
-from sepdata.soundtracks import music_tracks  # noqa: E402
+from sepdata.soundtracks import MUSIC_SOURCES, music_tracks  # noqa: E402
 
 
 def main():
@@ -60,6 +60,9 @@ def main():
                     help="probes only: parts of the rendered accompaniment left out, comma "
                          "separated (bass, chords, lead, drums); their draws are still made, so "
                          "the rest of each song comes out the same")
+    ap.add_argument("--soundtracks", choices=sorted(MUSIC_SOURCES), default=None,
+                    help="another group of recorded soundtracks than the split's own (e.g. "
+                         "more: training's second group; rock: held-out rock songs)")
     ap.add_argument("--music-cache", default="/tmp/sepdata/music",
                     help="where the soundtracks are decoded once")
     args = ap.parse_args()
@@ -68,9 +71,10 @@ def main():
         ap.error("--mute takes " + ", ".join(PARTS))
     seed = args.seed if args.seed is not None else SPLITS[args.split]
     os.makedirs(args.out, exist_ok=True)
-    tracks = music_tracks(args.split, args.music_cache)
-    if args.split != "train" and args.split != "val" and not tracks:
-        sys.exit(f"gen_data.py: {args.split} needs singularity-music "
+    group = args.soundtracks or args.split
+    tracks = music_tracks(group, args.music_cache)
+    if group in MUSIC_SOURCES and not tracks:
+        sys.exit(f"gen_data.py: the {group} soundtracks are not installed "
                  "(scripts/bootstrap --model-training)")
     print(f"{len(tracks)} recorded tracks", flush=True)
     jobs = [(i, args.split, args.seconds, args.out, seed, tracks, args.backing, args.groups,

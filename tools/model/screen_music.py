@@ -24,7 +24,7 @@ import torch
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sepdata.common import SR  # noqa: E402
-from sepdata.soundtracks import SUNG, music_tracks  # noqa: E402
+from sepdata.soundtracks import MUSIC_SOURCES, SUNG, music_tracks  # noqa: E402
 
 VOCALS = "strided_slice_13"
 EXCERPT = 15  # seconds
@@ -46,7 +46,8 @@ def voiced_seconds(model, mix):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("model")
-    ap.add_argument("--split", help="screen this split's soundtracks")
+    ap.add_argument("--split", choices=sorted(MUSIC_SOURCES),
+                    help="screen this split's (or group's) soundtracks")
     ap.add_argument("--songs", help="a folder of generated items, for comparison")
     ap.add_argument("--music-cache", default="/tmp/sepdata/music")
     ap.add_argument("--limit", type=int, default=4, help="voiced seconds that mark a track as sung")
