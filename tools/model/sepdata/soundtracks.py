@@ -23,6 +23,9 @@ MUSIC_SOURCES = {
     # Training: space, ambient and electronic game music, and a metal band's songs.
     "more": ["/usr/share/naev/dat/snd/music", "/usr/share/games/openclonk/Music.ocg",
              FOF + "muldjord"],
+    # Training, a third group: kart racing and arena shooter game music (pop, rock, electronic).
+    "more2": ["/usr/share/games/supertuxkart/data/music",
+              "/usr/share/games/redeclipse/data/sounds/music"],
     # Validation: another band's rock songs, which training never hears.
     "rock": [FOF + "sectoid"],
 }
@@ -34,19 +37,19 @@ STEM_FILES = ("song.ogg", "guitar.ogg", "rhythm.ogg")
 # accompaniment would teach the model to leave voices there, so all are left out.
 SUNG = {
     "ambient1.wav", "ambient3.wav", "antarctic_arctic_cave.wav", "battle-epic.wav",
-    "battle.wav", "battlesomething2.wav", "breaking_the_chains.wav", "elvish-theme.wav",
-    "forest_call_of_the_winding_path.wav", "forest_clavelian_march.wav",
+    "battle.wav", "battlesomething2.wav", "breaking_the_chains.wav", "demonhill.wav",
+    "elvish-theme.wav", "forest_call_of_the_winding_path.wav", "forest_clavelian_march.wav",
     "forest_forest-cave.wav", "forest_forest-sprint.wav", "forest_forest.wav",
     "forest_ghostforest2.wav", "forest_ghostforest_map.wav", "forest_new_forest_map.wav",
     "forest_shallow-green.wav", "heartofmachine.wav", "heroes_rite.wav", "intrigue.wav",
-    "intro.wav", "journeys_end.wav", "knolls.wav", "legends_of_the_north.wav",
-    "love_theme.wav", "main_menu.wav", "misc_christmas_theme.wav", "misc_halloween_1.wav",
-    "music.pk3_brainsukker.wav", "music.pk3_northern-lights.wav", "nebu_battle2.wav",
-    "northern_mountains.wav", "nunc_dimittis.wav", "peace1.wav", "retro_fortress_old.wav",
-    "retro_worldmap_old.wav", "return_to_wesnoth.wav", "revelation.wav", "sad.wav",
-    "silvan_sanctuary.wav", "tension.wav", "the_dangerous_symphony.wav", "the_deep_path.wav",
-    "the_king_is_dead.wav", "traveling_minstrels.wav", "vengeful.wav", "wanderer.wav",
-    "weight_of_revenge.wav",
+    "intro.wav", "journeys_end.wav", "klabauter_dance.wav", "knolls.wav",
+    "legends_of_the_north.wav", "love_theme.wav", "main_menu.wav", "misc_christmas_theme.wav",
+    "misc_halloween_1.wav", "music.pk3_brainsukker.wav", "music.pk3_northern-lights.wav",
+    "nebu_battle2.wav", "northern_mountains.wav", "nunc_dimittis.wav", "peace1.wav",
+    "retro_fortress_old.wav", "retro_worldmap_old.wav", "return_to_wesnoth.wav",
+    "revelation.wav", "sad.wav", "silvan_sanctuary.wav", "tension.wav",
+    "the_dangerous_symphony.wav", "the_deep_path.wav", "the_king_is_dead.wav",
+    "traveling_minstrels.wav", "vengeful.wav", "wanderer.wav", "weight_of_revenge.wav",
 }
 
 
