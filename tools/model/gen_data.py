@@ -61,8 +61,8 @@ def main():
                          "separated (bass, chords, lead, drums); their draws are still made, so "
                          "the rest of each song comes out the same")
     ap.add_argument("--soundtracks", choices=sorted(MUSIC_SOURCES), default=None,
-                    help="another group of recorded soundtracks than the split's own (e.g. "
-                         "more: training's second group; rock: held-out rock songs)")
+                    help="another group of recorded soundtracks than the split's own (more, more2: "
+                         "training's second and third groups; rock: held-out rock songs)")
     ap.add_argument("--music-cache", default="/tmp/sepdata/music",
                     help="where the soundtracks are decoded once")
     args = ap.parse_args()

@@ -108,12 +108,17 @@ def decode(data, out):
 
 
 def decode_sum(files, out):
-    """The recordings of one song, summed as they play together (no level change)."""
+    """The recordings of one song summed as they play together, turned down only where the
+    sum would clip (each part alone is mastered near full scale)."""
     os.makedirs(os.path.dirname(out), exist_ok=True)
-    inputs = [a for f in files for a in ("-i", f)]
-    subprocess.run(["ffmpeg", "-v", "error", "-y", *inputs, "-filter_complex",
-                    f"amix=inputs={len(files)}:normalize=0", "-ac", "2", "-ar", str(SR),
-                    "-c:a", "pcm_s16le", "-f", "wav", out + ".tmp"], check=True)
+    parts = [np.frombuffer(subprocess.run(
+        ["ffmpeg", "-v", "error", "-i", f, "-ac", "2", "-ar", str(SR), "-f", "f32le", "-"],
+        capture_output=True, check=True).stdout, np.float32).reshape(-1, 2) for f in files]
+    mix = np.zeros((max(len(p) for p in parts), 2), np.float32)
+    for p in parts:
+        mix[: len(p)] += p
+    mix /= max(1.0, float(np.abs(mix).max()) / 0.98)
+    sf.write(out + ".tmp", mix, SR, subtype="PCM_16", format="WAV")
     os.replace(out + ".tmp", out)
 
 
