@@ -75,11 +75,15 @@ def soundtrack_files(group):
                 songs.add(folder)
                 stems = [os.path.join(folder, s) for s in STEM_FILES
                          if os.path.isfile(os.path.join(folder, s))]
-                name = os.path.relpath(folder, src).replace(os.sep, "_").replace(" ", "_")
-                yield name + ".ogg", lambda out, stems=stems: decode_sum(stems, out)
+                yield cache_name(folder, src) + ".ogg", \
+                    lambda out, stems=stems: decode_sum(stems, out)
             else:
-                name = os.path.relpath(f, src).replace(os.sep, "_").replace(" ", "_")
-                yield name, lambda out, f=f: decode(pathlib.Path(f).read_bytes(), out)
+                yield cache_name(f, src), lambda out, f=f: decode(pathlib.Path(f).read_bytes(), out)
+
+
+def cache_name(path, root):
+    """A file or folder under a source folder, as one file name: separators and spaces to _."""
+    return os.path.relpath(path, root).replace(os.sep, "_").replace(" ", "_")
 
 
 def music_tracks(group, cache):
